@@ -8,23 +8,35 @@
 #include "MainWindowHarness.h"
 #include "archive/Archive.h"
 #include "archive/ArchiveTableModel.h"
+#include "archive/TeamArchiveDialog.h"
 #include "archive/TeamSync.h"
 #include "archive/TeamSyncer.h"
 #include "archive/frmArchive.h"
 
 #include <QCheckBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QtTest>
 
+#include <cstdio>
 #include <signal.h>
 
 using namespace ArchiveTestFiles;
+
+// When the test's live runs received their reading: a run left open ends at it.
+static QDateTime lastArrival()
+{
+    return QDateTime::fromString(QStringLiteral("2026-01-02T03:04:05.678Z"), Qt::ISODateWithMs);
+}
 
 class tst_team_archive : public QObject {
     Q_OBJECT
@@ -41,6 +53,8 @@ private slots:
     void pushEachOnce();
     void labelsFollow_data();
     void labelsFollow();
+    void leftOpen_data();
+    void leftOpen();
     void pushFaults_data();
     void pushFaults();
     void offlineForAWhile();
@@ -50,6 +64,10 @@ private slots:
     void rights();
     void teamLocation_data();
     void teamLocation();
+    void settingsWindow_data();
+    void settingsWindow();
+    void ownerMayNotMakeRoles_data();
+    void ownerMayNotMakeRoles();
 
 private:
     QString adminUrl() const { return m_server->url(QStringLiteral("postgres"), m_database); }
@@ -81,12 +99,14 @@ void tst_team_archive::initTestCase()
                   {"CREATE ROLE nrv508_technician NOLOGIN", "CREATE ROLE nrv508_office NOLOGIN",
                    "CREATE ROLE alice LOGIN PASSWORD 'alice-pw' IN ROLE nrv508_technician",
                    "CREATE ROLE bob LOGIN PASSWORD 'bob-pw' IN ROLE nrv508_technician",
-                   "CREATE ROLE office LOGIN PASSWORD 'office-pw' IN ROLE nrv508_office"},
+                   "CREATE ROLE office LOGIN PASSWORD 'office-pw' IN ROLE nrv508_office",
+                   "CREATE ROLE keeper LOGIN PASSWORD 'keeper-pw' NOCREATEROLE"},
                   &error);
     QVERIFY2(error.isEmpty(), qPrintable(error));
     const QString passwords = m_home.filePath(QStringLiteral("pgpass"));
-    QVERIFY(writeFile(passwords, "127.0.0.1:*:*:alice:alice-pw\n127.0.0.1:*:*:bob:bob-pw\n"
-                                 "127.0.0.1:*:*:office:office-pw\n"));
+    QVERIFY(writeFile(passwords,
+                      "127.0.0.1:*:*:alice:alice-pw\n127.0.0.1:*:*:bob:bob-pw\n"
+                      "127.0.0.1:*:*:office:office-pw\n127.0.0.1:*:*:keeper:keeper-pw\n"));
     QFile::setPermissions(passwords, QFile::ReadOwner | QFile::WriteOwner);
     qputenv("PGPASSFILE", QFile::encodeName(passwords));
 }
@@ -361,6 +381,7 @@ qint64 tst_team_archive::addLiveRun(Archive &local, bool end)
     reading.row = 1;
     reading.cells = QStringList{QStringLiteral("7")};
     reading.values[0] = 7.0;
+    reading.arrived = lastArrival();
     if (!run || !local.appendReading(*run, reading, &error) ||
         (end && !local.endLiveRun(*run, &error)))
         qWarning("%s", qPrintable(error));
@@ -425,6 +446,60 @@ void tst_team_archive::labelsFollow()
     QVERIFY2(third.contains("pushed 0, labels updated 0, already there 0, waiting 0"),
              third.constData());
     QCOMPARE(serverQuery("SELECT COUNT(*) FROM downloads"), QStringList{live ? "2" : "1"});
+}
+
+void tst_team_archive::leftOpen_data()
+{
+    QTest::addColumn<QString>("recorder"); // the program that began the live run
+    QTest::addColumn<bool>("ended");       // by the push that follows, and pushed
+
+    QTest::newRow("program killed") << "killed" << true;
+    QTest::newRow("archive closed without an end") << "closed" << true;
+    QTest::newRow("another program still recording") << "recording" << false;
+    QTest::newRow("this program still recording") << "here" << false;
+}
+
+// A live run left open is ended at its last reading and pushed by the next push, unless a
+// program that runs still records it: this one, or another sharing the archive.
+void tst_team_archive::leftOpen()
+{
+    QFETCH(QString, recorder);
+    QFETCH(bool, ended);
+    const QString path = m_dir->filePath(QStringLiteral("tech.sqlite"));
+    QProcess other;
+    Archive here;
+    if (recorder == QLatin1String("killed") || recorder == QLatin1String("recording")) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("NRV508_TEST_RECORD_INTO"), path);
+        other.setProcessEnvironment(env);
+        other.start(QCoreApplication::applicationFilePath(), QStringList());
+        QVERIFY(other.waitForReadyRead(60000));
+        QCOMPARE(other.readAll(), QByteArray("recording\n"));
+        if (recorder == QLatin1String("killed")) {
+            other.kill();
+            QVERIFY(other.waitForFinished(60000));
+        }
+    } else {
+        openArchive(here, path);
+        QVERIFY(addLiveRun(here, false) == 1);
+        if (recorder == QLatin1String("closed")) here.close();
+    }
+    Archive local;
+    openArchive(local, path);
+    TeamSync::Report report;
+    QString error;
+    QVERIFY2(TeamSync::pushWithRetry(local, m_server->url(QStringLiteral("alice"), m_database), 1,
+                                     &report, {}, &error),
+             qPrintable(error));
+    QCOMPARE(report.pushed, ended ? 1 : 0);
+    const std::optional<ArchiveEntry> run = local.entry(1, &error);
+    QVERIFY2(run, qPrintable(error));
+    QCOMPARE(run->ended.isValid(), ended);
+    if (ended) QCOMPARE(run->ended, lastArrival());
+    QCOMPARE(serverQuery("SELECT COUNT(*) FROM downloads WHERE ended IS NOT NULL"),
+             QStringList{ended ? "1" : "0"});
+    other.kill();
+    other.waitForFinished();
 }
 
 void tst_team_archive::pushFaults_data()
@@ -596,6 +671,120 @@ void tst_team_archive::teamLocation()
     QVERIFY2(problem.isEmpty() ? reason.isEmpty() : reason.contains(problem), qPrintable(reason));
 }
 
+void tst_team_archive::ownerMayNotMakeRoles_data()
+{
+    QTest::addColumn<bool>("rolesMade");  // by an administrator, before the archive
+    QTest::addColumn<QString>("refusal"); // found in the reason the first open gives
+
+    QTest::newRow("the administrator made the roles") << true << "";
+    QTest::newRow("no roles yet")
+        << false
+        << "keeper may not create roles; an administrator must first run: CREATE ROLE "
+           "nrv508_technician NOLOGIN; CREATE ROLE nrv508_office NOLOGIN.";
+}
+
+// A database owner who may not make roles makes a team archive with every right in place once
+// the group roles are there; before, the archive is refused with what the administrator must
+// do, and opened again afterwards it is finished.
+void tst_team_archive::ownerMayNotMakeRoles()
+{
+    QFETCH(bool, rolesMade);
+    QFETCH(QString, refusal);
+    const QString database = m_database + QStringLiteral("kept");
+    const QString url = m_server->url(QStringLiteral("keeper"), database);
+    QString error;
+    m_server->sql(QStringLiteral("postgres"),
+                  {QStringLiteral("CREATE DATABASE %1 OWNER keeper").arg(database)}, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    if (!rolesMade) {
+        const QStringList roles = {"nrv508_technician", "nrv508_office"};
+        QStringList away, back;
+        for (const QString &role : roles) {
+            away << QStringLiteral("ALTER ROLE %1 RENAME TO %1_away").arg(role);
+            back << QStringLiteral("ALTER ROLE %1_away RENAME TO %1").arg(role);
+        }
+        m_server->sql(QStringLiteral("postgres"), away, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        Archive refused;
+        const bool opened = refused.open(url, &error);
+        m_server->sql(QStringLiteral("postgres"), back, &error);
+        QVERIFY(!opened);
+        QVERIFY2(error.contains(refusal), qPrintable(error));
+    }
+    Archive made;
+    openArchive(made, url);
+    Archive local;
+    openArchive(local, localArchive(QStringLiteral("alice"), 0, 1));
+    TeamSync::Report report;
+    QVERIFY2(TeamSync::pushWithRetry(local, m_server->url(QStringLiteral("alice"), database), 1,
+                                     &report, {}, &error),
+             qPrintable(error));
+    Archive bob;
+    openArchive(bob, m_server->url(QStringLiteral("bob"), database));
+    QVERIFY(!bob.remove(1, &error));
+    QCOMPARE(m_server->sql(database, {"SELECT archived_by FROM downloads"}, &error),
+             QStringList{"alice"});
+}
+
+void tst_team_archive::settingsWindow_data()
+{
+    QTest::addColumn<QString>("url");  // PORT: the server's, DOWN: one nothing listens on
+    QTest::addColumn<QString>("told"); // the start of what the test of the connection says
+    QTest::addColumn<bool>("saved");
+
+    const QString at = QStringLiteral("127.0.0.1:PORT");
+    QTest::newRow("reached") << "postgresql://alice@127.0.0.1:PORT/DB"
+                             << "Reached the server at " + at +
+                                    " as alice, database DB: it "
+                                    "holds a team archive."
+                             << true;
+    QTest::newRow("refused by the server")
+        << "postgresql://alice@127.0.0.1:PORT/elsewhere"
+        << "The server at " + at +
+               " refused the connection: database \"elsewhere\" does not "
+               "exist."
+        << true;
+    QTest::newRow("no password in the password file")
+        << "postgresql://mallory@127.0.0.1:PORT/DB"
+        << "The server at " + at + " asks for a password, and PGPASSFILE holds none" << true;
+    QTest::newRow("no server") << "postgresql://alice@127.0.0.1:DOWN/DB"
+                               << "No server answers at 127.0.0.1:DOWN (" << true;
+    QTest::newRow("password in the URL") << "postgresql://alice:secret@127.0.0.1:PORT/DB"
+                                         << "Not a team archive: the URL holds a password" << false;
+}
+
+// The team archive's settings window tells what a test of the connection found, and keeps a
+// URL without a password in the program's settings.
+void tst_team_archive::settingsWindow()
+{
+    QFETCH(QString, url);
+    QFETCH(QString, told);
+    QFETCH(bool, saved);
+    const QString down = QString::number(TestServer::freePort());
+    for (QString *text : {&url, &told}) {
+        text->replace(QLatin1String("PORT"), QString::number(m_server->port()));
+        text->replace(QLatin1String("DOWN"), down);
+        text->replace(QLatin1String("DB"), m_database);
+        text->replace(QLatin1String("PGPASSFILE"), m_home.filePath(QStringLiteral("pgpass")));
+    }
+    QStandardPaths::setTestModeEnabled(true); // the settings of a test, not the user's
+    TeamSync::configure(QString(), nullptr);
+    TeamArchiveDialog dialog;
+    dialog.show();
+    QVERIFY(dialog.findChild<QLabel *>("teamPassword")->text().contains(m_home.path()));
+    dialog.findChild<QLineEdit *>("teamUrl")->setText(url);
+    dialog.findChild<QPushButton *>("teamTest")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog.testing(), 60000);
+    const QString result = dialog.findChild<QLabel *>("teamTestResult")->text();
+    QVERIFY2(result.startsWith(told), qPrintable(result));
+    dialog.findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->click();
+    QCOMPARE(dialog.result() == QDialog::Accepted, saved);
+    QCOMPARE(TeamSync::configuredLocation(), saved ? url : QString());
+    if (!saved)
+        QVERIFY(dialog.findChild<QLabel *>("teamTestResult")->text().startsWith("Cannot use"));
+    TeamSync::configure(QString(), nullptr);
+}
+
 // Two technicians' programs pushing in the background, the second one offline at first: the
 // team archive ends with every download of both once, the second's pushed once it is back.
 void tst_team_archive::offlineForAWhile()
@@ -672,5 +861,36 @@ void tst_team_archive::windowShowsTeam()
                  QStringLiteral("alice"));
 }
 
-QTEST_MAIN(tst_team_archive)
+// Started by leftOpen() as a program that records a live run until it is killed.
+static int recordUntilKilled(const QString &path)
+{
+    Archive archive;
+    QString error;
+    if (!archive.open(path, &error)) return 1;
+    const auto run = archive.beginLiveRun({"live", "/dev/ttyUSB0", {}}, &error);
+    ReadingRows::Row reading;
+    reading.row = 1;
+    reading.cells = QStringList{QStringLiteral("7")};
+    reading.arrived = lastArrival();
+    if (!run || !archive.appendReading(*run, reading, &error)) return 1;
+    std::fputs("recording\n", stdout);
+    std::fflush(stdout);
+    for (;;)
+        QThread::sleep(60);
+}
+
+int main(int argc, char *argv[])
+{
+    const QString recordInto = qEnvironmentVariable("NRV508_TEST_RECORD_INTO");
+    if (!recordInto.isEmpty()) {
+        QCoreApplication app(argc, argv);
+        return recordUntilKilled(recordInto);
+    }
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    tst_team_archive test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
 #include "tst_team_archive.moc"
